@@ -1,0 +1,653 @@
+// The HTTP session against real servers on the loopback device, well-behaved and otherwise.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/CurlHttpSession.h"
+#include "platform/memory/ScriptedHttpSession.h"
+#include "tests/platform/Signal.h"
+#include "tests/platform/TemporaryFolder.h"
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = std::expected<HttpResponse, TransportError>;
+using Kind = TransportError::Kind;
+
+constexpr auto patience = 30s;
+
+// A server that says what it is told, byte for byte, to whoever connects.
+class RawServer {
+ public:
+  using Behaviour = std::function<void(int connection)>;
+
+  explicit RawServer(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 64) != 0) std::abort();
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawServer() {
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    for (const int connection : connections_) shutdown(connection, SHUT_RDWR);
+    for (auto& worker : workers_) worker.join();
+    for (const int connection : connections_) close(connection);
+    close(listener_);
+  }
+
+  std::string url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // Waits for the first request that came, without its body; call once.
+  std::string firstRequest() {
+    auto future = asked_.get_future();
+    return future.wait_for(patience) == std::future_status::ready ? future.get() : "none came";
+  }
+
+  // Everything up to the empty line.
+  static std::string readRequest(int connection) {
+    std::string text;
+    char byte = 0;
+    while (!text.ends_with("\r\n\r\n") && recv(connection, &byte, 1, 0) == 1) text += byte;
+    return text;
+  }
+  static bool say(int connection, std::string_view text) {
+    return send(connection, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+  }
+  // Keeps the connection open until the other side has had enough.
+  static void fallSilent(int connection) {
+    char byte = 0;
+    while (recv(connection, &byte, 1, 0) > 0) {
+    }
+  }
+
+ private:
+  void serve() {
+    for (int connection = accept(listener_, nullptr, nullptr); connection >= 0;
+         connection = accept(listener_, nullptr, nullptr)) {
+      connections_.push_back(connection);
+      workers_.emplace_back([this, connection] {
+        std::string request = readRequest(connection);
+        if (!announced_.exchange(true)) asked_.set_value(std::move(request));
+        behaviour_(connection);
+        shutdown(connection, SHUT_RDWR);
+      });
+    }
+  }
+
+  const int listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  int port_ = 0;
+  Behaviour behaviour_;
+  std::promise<std::string> asked_;
+  std::atomic<bool> announced_ = false;
+  std::vector<int> connections_;
+  std::vector<std::thread> workers_;
+  std::thread thread_;
+};
+
+// What a request's completion was given, and that it was called once.
+class Answer {
+ public:
+  HttpSession::Completion completion() {
+    return [state = state_](Outcome outcome) {
+      EXPECT_EQ(state->calls.fetch_add(1), 0) << "completed twice";
+      state->promise.set_value(std::move(outcome));
+    };
+  }
+  Outcome wait() {
+    auto future = state_->promise.get_future();
+    if (future.wait_for(patience) == std::future_status::ready) return future.get();
+    ADD_FAILURE() << "never completed";
+    return std::unexpected(TransportError{Kind::unreachable, "never completed"});
+  }
+  bool isComplete() const { return state_->calls > 0; }
+
+ private:
+  struct State {
+    std::promise<Outcome> promise;
+    std::atomic<int> calls = 0;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+std::string gzip(const std::string& text) {
+  z_stream stream{};
+  constexpr int gzipFormat = 16;
+  if (deflateInit2(&stream, 9, Z_DEFLATED, gzipFormat + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  std::string result(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(result.data());
+  stream.avail_out = static_cast<uInt>(result.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) std::abort();
+  result.resize(stream.total_out);
+  deflateEnd(&stream);
+  return result;
+}
+
+class CurlHttpSessionTest : public testing::Test {
+ protected:
+  CurlHttpSessionTest() {
+    server_.Get("/hello", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_header("eTAG", "\"v7\"");
+      response.set_content("hello " + request.get_header_value("X-Name"), "text/plain");
+    });
+    server_.Get("/unchanged", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 304;
+      response.set_header("Location", "/hello");
+    });
+    const auto echo = [](const httplib::Request& request, httplib::Response& response) {
+      std::string text = request.method + "\n";
+      for (const auto& [name, value] : request.headers) text += name + ": " + value + "\n";
+      response.set_content(text + "\n" + request.body, "text/plain");
+    };
+    server_.Post("/echo", echo).Put("/echo", echo).Get("/echo", echo);
+    // "/hop/3" redirects to "/hop/2" and so on; "/hop/0" is the end.
+    server_.Get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      const int left = std::stoi(request.matches[1]);
+      if (left > 0) {
+        response.set_redirect("/hop/" + std::to_string(left - 1), 307);
+      } else {
+        response.set_content("token " + request.get_header_value("X-Auth-Token"), "text/plain");
+      }
+    });
+    const auto leave = [](const httplib::Request& request, httplib::Response& response) {
+      response.set_redirect(request.get_param_value("to"), 302);
+    };
+    server_.Get("/leave", leave).Post("/leave", leave);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~CurlHttpSessionTest() override {
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  Outcome exchange(HttpRequest request) {
+    Answer answer;
+    session_->send(std::move(request), {}, answer.completion());
+    return answer.wait();
+  }
+  Outcome get(const std::string& address, HttpHeaders headers = {}) {
+    return exchange({.url = address, .method = "GET", .headers = std::move(headers), .body = {}});
+  }
+
+  static void expectError(const Outcome& outcome, Kind kind, std::string_view text = "") {
+    ASSERT_FALSE(outcome) << "answered " << outcome->status.value_or(-1) << ' ' << outcome->body.substr(0, 200);
+    EXPECT_EQ(outcome.error().kind, kind) << outcome.error().description;
+    EXPECT_NE(outcome.error().description.find(text), std::string::npos) << outcome.error().description;
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::unique_ptr<CurlHttpSession> session_ = std::make_unique<CurlHttpSession>();
+};
+
+TEST_F(CurlHttpSessionTest, GetsStatusHeadersInAnyCaseAndBody) {
+  const auto answer = get(url("/hello"), {{"X-Name", "Ada"}});
+  ASSERT_TRUE(answer) << answer.error().description;
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, "hello Ada");
+  EXPECT_EQ(answer->headers.at("Etag"), "\"v7\"");
+  EXPECT_EQ(answer->url, url("/hello"));
+}
+
+TEST_F(CurlHttpSessionTest, PassesOnWhatIsNoSuccess) {
+  for (const auto& [path, status] : {std::pair{"/unchanged", 304}, {"/nowhere", 404}}) {
+    const auto answer = get(url(path));
+    ASSERT_TRUE(answer) << answer.error().description;
+    EXPECT_EQ(answer->status, status);
+  }
+}
+
+TEST_F(CurlHttpSessionTest, SendsTheBodyAndOnlyTheHeadersOfTheRequest) {
+  std::string body(300'000, 'x');  // long enough for libcurl to ask for permission first
+  body[5] = '\0';
+  for (const char* method : {"POST", "PUT"}) {
+    const auto answer = exchange(
+        {.url = url("/echo"), .method = method, .headers = {{"Content-Type", "application/json"}}, .body = body});
+    ASSERT_TRUE(answer) << answer.error().description;
+    const auto end = answer->body.find("\n\n");
+    const std::string head = answer->body.substr(0, end + 1);
+    EXPECT_EQ(answer->body.substr(end + 2), body);
+    EXPECT_TRUE(head.starts_with(std::string(method) + "\n"));
+    EXPECT_NE(head.find("Content-Type: application/json\n"), std::string::npos);
+    EXPECT_EQ(head.find("Expect"), std::string::npos);
+    EXPECT_EQ(head.find("Accept:"), std::string::npos);
+    EXPECT_EQ(head.find("User-Agent"), std::string::npos);
+  }
+  const auto bare = exchange({.url = url("/echo"), .method = "POST", .headers = {}, .body = {}});
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->body.find("Content-Type"), std::string::npos);
+}
+
+TEST_F(CurlHttpSessionTest, SendsHeadersWithoutAValue) {
+  for (const char* value : {"", " "}) {
+    RawServer server([](int connection) { RawServer::say(connection, "HTTP/1.1 204 No Content\r\n\r\n"); });
+    const auto answer = get(server.url(), {{"X-Auth-Token", value}});
+    EXPECT_TRUE(answer);
+    EXPECT_NE(server.firstRequest().find("\r\nX-Auth-Token:\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(CurlHttpSessionTest, SendsMethodsAsTheyAreWrittenAndExpectsNoBodyAfterHead) {
+  for (const std::string method : {"delete", "patch", "head", "HEAD"}) {
+    const std::string body = method == "head" || method == "HEAD" ? "" : "hello";
+    RawServer server([&](int connection) {
+      RawServer::say(connection, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n" + body);
+      RawServer::fallSilent(connection);
+    });
+    const auto answer = exchange({.url = server.url(), .method = method, .headers = {}, .body = {}});
+    ASSERT_TRUE(answer) << answer.error().description;
+    EXPECT_EQ(answer->body, body);
+    EXPECT_TRUE(server.firstRequest().starts_with(method + " / HTTP/1.1\r\n"));
+  }
+}
+
+TEST_F(CurlHttpSessionTest, FollowsFiveRedirectsAndRefusesTheSixth) {
+  const auto five = get(url("/hop/5"), {{"X-Auth-Token", "secret"}});
+  ASSERT_TRUE(five) << five.error().description;
+  EXPECT_EQ(five->body, "token secret");
+  EXPECT_EQ(five->url, url("/hop/0"));
+  expectError(get(url("/hop/6")), Kind::refused, "redirected");
+}
+
+TEST_F(CurlHttpSessionTest, KeepsCredentialsFromOtherOrigins) {
+  std::string seen;
+  RawServer other(
+      [&](int connection) { RawServer::say(connection, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); });
+  httplib::Server echo;
+  echo.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+    for (const auto& [name, value] : request.headers) response.body += name + ": " + value + "\n";
+  });
+  const int port = echo.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { echo.listen_after_bind(); });
+  while (!echo.is_running()) std::this_thread::yield();
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    const std::string target = "http://" + host + ":" + std::to_string(port) + "/echo";
+    const auto answer =
+        get(url("/leave?to=") + target, {{"x-auth-TOKEN", "secret"}, {"Authorization", "secret"}, {"X-Name", "Ada"}});
+    ASSERT_TRUE(answer) << answer.error().description;
+    EXPECT_EQ(answer->url, target);
+    EXPECT_EQ(answer->body.find("secret"), std::string::npos) << answer->body;
+    EXPECT_NE(answer->body.find("X-Name: Ada"), std::string::npos);
+  }
+  echo.stop();
+  serving.join();
+}
+
+TEST_F(CurlHttpSessionTest, FollowsNoRedirectOfAnUpload) {
+  const auto answer = exchange({.url = url("/leave?to=/hello"), .method = "POST", .headers = {}, .body = "consent"});
+  ASSERT_TRUE(answer) << answer.error().description;
+  EXPECT_EQ(answer->status, 302);
+  EXPECT_EQ(answer->url, url("/leave?to=/hello"));
+}
+
+TEST_F(CurlHttpSessionTest, RefusesWhatIsNotPlainHttp) {
+  const char* addresses[] = {"",
+                             "file:///etc/passwd",
+                             "ftp://127.0.0.1/",
+                             "127.0.0.1",
+                             "http://",
+                             "http://a b/",
+                             "http://user:password@127.0.0.1/",
+                             "gopher://127.0.0.1/"};
+  for (const char* address : addresses) {
+    const auto answer = get(address);
+    expectError(answer, Kind::refused);
+    EXPECT_EQ(answer.error().description.find("password"), std::string::npos);
+  }
+  for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/", "http://user:password@127.0.0.1/"}) {
+    expectError(get(url("/leave?to=") + target), Kind::refused, "redirect");
+  }
+}
+
+TEST_F(CurlHttpSessionTest, SendsNothingThatHoldsControlCharacters) {
+  RawServer server([](int) { FAIL() << "something was sent"; });
+  const HttpRequest requests[] = {
+      {.url = server.url("/a\r\nX-Evil: 1"), .method = "GET", .headers = {}, .body = {}},
+      {.url = server.url("/") + std::string("a\0b", 3), .method = "GET", .headers = {}, .body = {}},
+      {.url = server.url(), .method = "GET / HTTP/1.1\r\nX-Evil: 1\r\n\r\n", .headers = {}, .body = {}},
+      {.url = server.url(), .method = "", .headers = {}, .body = {}},
+      {.url = server.url(), .method = "GET", .headers = {{"X-Auth-Token", "a\r\nX-Evil: 1"}}, .body = {}},
+      {.url = server.url(), .method = "GET", .headers = {{"X-Auth-Token", "a\nb"}}, .body = {}},
+      {.url = server.url(), .method = "GET", .headers = {{"X-Auth-Token", std::string("a\0b", 3)}}, .body = {}},
+      {.url = server.url(), .method = "GET", .headers = {{"X-Evil: 1\r\nX-More", "a"}}, .body = {}},
+      {.url = server.url(), .method = "GET", .headers = {{"", "a"}}, .body = {}},
+  };
+  for (const auto& request : requests) {
+    const auto answer = exchange(request);
+    expectError(answer, Kind::refused);
+    EXPECT_EQ(answer.error().description.find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(CurlHttpSessionTest, StopsABodyAtTheCapWhetherAnnouncedOrNot) {
+  const std::string block(std::size_t{1} << 16, 'x');
+  RawServer endless([&](int connection) {
+    RawServer::say(connection, "HTTP/1.1 200 OK\r\n\r\n");
+    while (RawServer::say(connection, block)) {
+    }
+  });
+  HttpRequest request{.url = endless.url(), .method = "GET", .headers = {}, .body = {}};
+  request.maximumBodyBytes = std::size_t{1} << 20;
+  expectError(exchange(request), Kind::tooLarge);
+
+  request.url = url("/hello");
+  request.maximumBodyBytes = 6;
+  ASSERT_TRUE(exchange(request));
+  request.maximumBodyBytes = 5;
+  expectError(exchange(request), Kind::tooLarge);
+}
+
+TEST_F(CurlHttpSessionTest, CountsACompressedBodyAsItUnfolds) {
+  const std::string zeros(std::size_t{64} << 20, '\0');
+  const std::string bomb = gzip(zeros);
+  ASSERT_LT(bomb.size(), zeros.size() / 500);
+  RawServer server([&](int connection) {
+    RawServer::say(connection, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                   std::to_string(bomb.size()) + "\r\n\r\n" + bomb);
+    RawServer::fallSilent(connection);
+  });
+  HttpRequest request{.url = server.url(), .method = "GET", .headers = {}, .body = {}};
+  expectError(exchange(request), Kind::tooLarge);
+  request.maximumBodyBytes = zeros.size();
+  const auto whole = exchange(request);
+  ASSERT_TRUE(whole) << whole.error().description;
+  EXPECT_EQ(whole->body.size(), zeros.size());
+}
+
+TEST_F(CurlHttpSessionTest, StopsHeadersWithoutEnd) {
+  RawServer server([](int connection) {
+    RawServer::say(connection, "HTTP/1.1 200 OK\r\n");
+    while (RawServer::say(connection, "X-More: " + std::string(1000, 'x') + "\r\n")) {
+    }
+  });
+  expectError(get(server.url()), Kind::tooLarge);
+}
+
+TEST_F(CurlHttpSessionTest, TellsBrokenAnswersFromWholeOnes) {
+  const char* broken[] = {
+      "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nhalf",
+      "SSH-2.0-OpenSSH_9.2\r\n",
+      "\r\n\r\n",
+      "",
+  };
+  for (const char* text : broken) {
+    RawServer server([&](int connection) { RawServer::say(connection, text); });
+    expectError(get(server.url()), Kind::unreachable);
+  }
+}
+
+TEST_F(CurlHttpSessionTest, NamesTheAddressThatRefusesTheConnection) {
+  int port = 0;
+  {
+    const RawServer gone([](int) {});
+    port = std::stoi(gone.url("").substr(sizeof("http://127.0.0.1:") - 1));
+  }
+  expectError(get("http://127.0.0.1:" + std::to_string(port) + "/consent?key=secret", {{"X-Auth-Token", "secret"}}),
+              Kind::unreachable,
+              "Could not connect to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
+}
+
+TEST_F(CurlHttpSessionTest, GivesUpWhenTheTimeIsOver) {
+  RawServer silent(RawServer::fallSilent);
+  const auto begin = std::chrono::steady_clock::now();
+  expectError(exchange({.url = silent.url(), .method = "GET", .headers = {}, .body = {}, .timeout = 1s}),
+              Kind::timedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+}
+
+TEST_F(CurlHttpSessionTest, TheTimeIsThatOfAllHopsTogether) {
+  RawServer silent(RawServer::fallSilent);
+  RawServer slow([&](int connection) {
+    pollfd closed{connection, POLLIN, 0};
+    poll(&closed, 1, 1800);  // for most of the time there is
+    RawServer::say(connection, "HTTP/1.1 302 Found\r\nLocation: " + silent.url() + "\r\nContent-Length: 0\r\n\r\n");
+  });
+  const auto begin = std::chrono::steady_clock::now();
+  expectError(exchange({.url = slow.url(), .method = "GET", .headers = {}, .body = {}, .timeout = 2s}), Kind::timedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 3300ms);
+}
+
+TEST_F(CurlHttpSessionTest, AStopRequestEndsTheExchange) {
+  RawServer silent(RawServer::fallSilent);
+  std::stop_source stop;
+  Answer answer, bystander;
+  session_->send({.url = silent.url(), .method = "GET", .headers = {}, .body = {}}, stop.get_token(),
+                 answer.completion());
+  session_->send({.url = silent.url(), .method = "GET", .headers = {}, .body = {}}, {}, bystander.completion());
+  silent.firstRequest();
+  const auto begin = std::chrono::steady_clock::now();
+  stop.request_stop();
+  expectError(answer.wait(), Kind::cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+  EXPECT_FALSE(bystander.isComplete());
+
+  Answer late;
+  session_->send({.url = url("/hello"), .method = "GET", .headers = {}, .body = {}}, stop.get_token(),
+                 late.completion());
+  expectError(late.wait(), Kind::cancelled);
+}
+
+TEST_F(CurlHttpSessionTest, TheEndOfTheSessionCancelsWhatIsUnderWay) {
+  RawServer silent(RawServer::fallSilent);
+  std::vector<Answer> answers(8);
+  for (auto& answer : answers) {
+    session_->send({.url = silent.url(), .method = "GET", .headers = {}, .body = {}}, {}, answer.completion());
+  }
+  silent.firstRequest();
+  const auto begin = std::chrono::steady_clock::now();
+  session_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+  for (auto& answer : answers) {
+    EXPECT_TRUE(answer.isComplete());
+    expectError(answer.wait(), Kind::cancelled);
+  }
+}
+
+TEST_F(CurlHttpSessionTest, ACompletionMaySendAgainAndDropTheSession) {
+  Answer last;
+  test::Signal dropped;
+  session_->send({.url = url("/hello"), .method = "GET", .headers = {}, .body = {}}, {}, [&](Outcome first) {
+    EXPECT_TRUE(first);
+    session_->send({.url = url("/hello"), .method = "GET", .headers = {}, .body = {}}, {}, [&](Outcome second) {
+      EXPECT_TRUE(second);
+      session_->send({.url = url("/hello"), .method = "GET", .headers = {}, .body = {}}, {}, last.completion());
+      session_.reset();
+      dropped.set();
+      throw std::runtime_error("fault of the host");
+    });
+  });
+  expectError(last.wait(), Kind::cancelled);
+  EXPECT_TRUE(dropped.wait());
+}
+
+TEST_F(CurlHttpSessionTest, ServesManyExchangesAtTheSameTime) {
+  std::vector<Answer> answers(32);
+  {
+    std::vector<std::jthread> senders;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      senders.emplace_back([this, i, &answers] {
+        session_->send({.url = url("/hello"), .method = "GET", .headers = {{"X-Name", std::to_string(i)}}, .body = {}},
+                       {}, answers[i].completion());
+      });
+    }
+  }
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const auto answer = answers[i].wait();
+    ASSERT_TRUE(answer) << answer.error().description;
+    EXPECT_EQ(answer->body, "hello " + std::to_string(i));
+  }
+}
+
+// An https server that vouches for itself; it redirects to http.
+class SecureServer {
+ public:
+  SecureServer() {
+    server_.Get("/", [this](const httplib::Request&, httplib::Response&) { asked_ = true; });
+    server_.Get("/downgrade", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("http://127.0.0.1:9/");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~SecureServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  bool asked() const { return asked_; }
+  void writeCertificate(const std::string& file) const {
+    const std::unique_ptr<FILE, decltype(&fclose)> out(fopen(file.c_str(), "w"), &fclose);
+    PEM_write_X509(out.get(), certificate_.get());
+  }
+
+ private:
+  using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+  using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+
+  static Certificate sign(EVP_PKEY* key) {
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    const std::string host = "127.0.0.1";
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.data()),
+                               static_cast<int>(host.size()), -1, 0);
+    X509_set_issuer_name(certificate, name);
+    if (X509_sign(certificate, key, EVP_sha256()) <= 0) std::abort();
+    return {certificate, &X509_free};
+  }
+
+  Key key_{EVP_EC_gen("P-256"), &EVP_PKEY_free};
+  Certificate certificate_ = sign(key_.get());
+  httplib::SSLServer server_{certificate_.get(), key_.get()};
+  std::atomic<bool> asked_ = false;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(CurlHttpSessionTest, RefusesACertificateThatNobodyVouchesFor) {
+  const SecureServer secure;
+  expectError(get(secure.url("/")), Kind::refused, "certificate");
+  expectError(get(url("/leave?to=") + secure.url("/")), Kind::refused, "certificate");
+  EXPECT_FALSE(secure.asked());
+}
+
+// Gives the calling thread file systems of its own, in which a file of the system's can be replaced.
+bool enterOwnMounts(int alsoUnshare = 0) {
+  return unshare(CLONE_NEWNS | alsoUnshare) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+bool replaceFile(const char* file, const std::string& by) {
+  return mount(by.c_str(), file, nullptr, MS_BIND, nullptr) == 0;
+}
+
+TEST_F(CurlHttpSessionTest, FollowsNoRedirectFromATrustedServerToPlainHttp) {
+  const test::TemporaryFolder temporary;
+  const std::string folder = temporary.path();
+  const SecureServer secure;
+  secure.writeCertificate(folder + "/trusted.pem");
+  bool made = false;
+  std::thread([&] {
+    made = enterOwnMounts() && replaceFile("/etc/ssl/certs/ca-certificates.crt", folder + "/trusted.pem");
+    if (!made) return;
+    session_ = std::make_unique<CurlHttpSession>();  // its thread sees what this one sees
+    const auto trusted = get(secure.url("/"));
+    EXPECT_TRUE(trusted) << trusted.error().description;
+    expectError(get(secure.url("/downgrade")), Kind::refused, "from https to http");
+    expectError(get("https://localhost" + secure.url("/").substr(sizeof("https://127.0.0.1") - 1)), Kind::refused);
+  }).join();
+  if (!made) GTEST_SKIP() << "this system lets the test replace no trusted certificates (needs root)";
+}
+
+// A network whose name server takes every question and answers none.
+bool enterNetworkWithDeadNameServer(const std::string& folder) {
+  std::ofstream(folder + "/resolv.conf") << "nameserver 127.0.0.1\noptions timeout:20 attempts:3\n";
+  std::ofstream(folder + "/nsswitch.conf") << "hosts: dns\n";
+  return enterOwnMounts(CLONE_NEWNET) && std::system("ip link set lo up >/dev/null 2>&1") == 0 &&
+         replaceFile("/etc/resolv.conf", folder + "/resolv.conf") &&
+         replaceFile("/etc/nsswitch.conf", folder + "/nsswitch.conf");
+}
+
+TEST(CurlHttpSessionWithDeadNameServer, LeavesWithinTwoSeconds) {
+  const test::TemporaryFolder temporary;
+  const std::string folder = temporary.path();
+  bool made = false;
+  std::thread([&] {
+    made = enterNetworkWithDeadNameServer(folder);
+    if (!made) return;
+    const int nameServer = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(nameServer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    auto session = std::make_unique<CurlHttpSession>();
+    Answer answer;
+    session->send({.url = "http://nowhere.quillon.example/", .method = "GET", .headers = {}, .body = {}}, {},
+                  answer.completion());
+    pollfd question{nameServer, POLLIN, 0};
+    EXPECT_EQ(poll(&question, 1, 10'000), 1) << "the name server was not asked";
+    const auto begin = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    EXPECT_TRUE(answer.isComplete());
+    close(nameServer);
+  }).join();
+  if (!made) GTEST_SKIP() << "this system lets the test make no network (needs root and ip)";
+}
+
+TEST(ScriptedHttpSessionTest, AnswersWithTheScriptAndContainsItsFaults) {
+  ScriptedHttpSession session([](const HttpRequest& request) -> Outcome {
+    if (request.url.empty()) throw std::runtime_error("fault of the script");
+    return HttpResponse{.url = request.url, .status = std::nullopt, .headers = {}, .body = "answer"};
+  });
+  Answer answer, faulty, cancelled;
+  session.send({.url = "x", .method = "GET", .headers = {}, .body = {}}, {}, answer.completion());
+  EXPECT_EQ(answer.wait()->body, "answer");
+  session.send({}, {}, faulty.completion());
+  EXPECT_EQ(faulty.wait().error().kind, Kind::unreachable);
+  std::stop_source stop;
+  stop.request_stop();
+  session.send({.url = "x", .method = "GET", .headers = {}, .body = {}}, stop.get_token(), cancelled.completion());
+  EXPECT_EQ(cancelled.wait().error().kind, Kind::cancelled);
+}
+
+}  // namespace
+}  // namespace quillon
