@@ -19,6 +19,7 @@
 #include "platform/linux/CurlHttpSession.h"
 #include "platform/memory/ScriptedHttpSession.h"
 #include "tests/platform/Signal.h"
+#include "tests/support/Contains.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -26,6 +27,7 @@ namespace quillon {
 namespace {
 
 using namespace std::chrono_literals;
+using test::contains;
 using Outcome = std::expected<HttpResponse, TransportError>;
 using Kind = TransportError::Kind;
 using test::RawServer;
@@ -110,7 +112,7 @@ class CurlHttpSessionTest : public testing::Test {
   static void expectError(const Outcome& outcome, Kind kind, std::string_view text = "") {
     ASSERT_FALSE(outcome) << "answered " << outcome->status.value_or(-1) << ' ' << outcome->body.substr(0, 200);
     EXPECT_EQ(outcome.error().kind, kind) << outcome.error().description;
-    EXPECT_NE(outcome.error().description.find(text), std::string::npos) << outcome.error().description;
+    EXPECT_TRUE(contains(outcome.error().description, text));
   }
 
   httplib::Server server_;
@@ -147,14 +149,14 @@ TEST_F(CurlHttpSessionTest, SendsTheBodyAndOnlyTheHeadersOfTheRequest) {
     const std::string head = answer->body.substr(0, end + 1);
     EXPECT_EQ(answer->body.substr(end + 2), body);
     EXPECT_TRUE(head.starts_with(std::string(method) + "\n"));
-    EXPECT_NE(head.find("Content-Type: application/json\n"), std::string::npos);
-    EXPECT_EQ(head.find("Expect"), std::string::npos);
-    EXPECT_EQ(head.find("Accept:"), std::string::npos);
-    EXPECT_EQ(head.find("User-Agent"), std::string::npos);
+    EXPECT_TRUE(contains(head, "Content-Type: application/json\n"));
+    EXPECT_FALSE(contains(head, "Expect"));
+    EXPECT_FALSE(contains(head, "Accept:"));
+    EXPECT_FALSE(contains(head, "User-Agent"));
   }
   const auto bare = exchange({.url = url("/echo"), .method = "POST", .headers = {}, .body = {}});
   ASSERT_TRUE(bare);
-  EXPECT_EQ(bare->body.find("Content-Type"), std::string::npos);
+  EXPECT_FALSE(contains(bare->body, "Content-Type"));
 }
 
 TEST_F(CurlHttpSessionTest, SendsHeadersWithoutAValue) {
@@ -162,7 +164,7 @@ TEST_F(CurlHttpSessionTest, SendsHeadersWithoutAValue) {
     RawServer server([](int connection) { RawServer::say(connection, "HTTP/1.1 204 No Content\r\n\r\n"); });
     const auto answer = get(server.url(), {{"X-Auth-Token", value}});
     EXPECT_TRUE(answer);
-    EXPECT_NE(server.firstRequest().find("\r\nX-Auth-Token:\r\n"), std::string::npos);
+    EXPECT_TRUE(contains(server.firstRequest(), "\r\nX-Auth-Token:\r\n"));
   }
 }
 
@@ -205,8 +207,8 @@ TEST_F(CurlHttpSessionTest, KeepsCredentialsFromOtherOrigins) {
         get(url("/leave?to=") + target, {{"x-auth-TOKEN", "secret"}, {"Authorization", "secret"}, {"X-Name", "Ada"}});
     ASSERT_TRUE(answer) << answer.error().description;
     EXPECT_EQ(answer->url, target);
-    EXPECT_EQ(answer->body.find("secret"), std::string::npos) << answer->body;
-    EXPECT_NE(answer->body.find("X-Name: Ada"), std::string::npos);
+    EXPECT_FALSE(contains(answer->body, "secret"));
+    EXPECT_TRUE(contains(answer->body, "X-Name: Ada"));
   }
   echo.stop();
   serving.join();
@@ -231,7 +233,7 @@ TEST_F(CurlHttpSessionTest, RefusesWhatIsNotPlainHttp) {
   for (const char* address : addresses) {
     const auto answer = get(address);
     expectError(answer, Kind::refused);
-    EXPECT_EQ(answer.error().description.find("password"), std::string::npos);
+    EXPECT_FALSE(contains(answer.error().description, "password"));
   }
   for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/", "http://user:password@127.0.0.1/"}) {
     expectError(get(url("/leave?to=") + target), Kind::refused, "redirect");
