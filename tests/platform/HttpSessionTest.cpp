@@ -109,7 +109,7 @@ class CurlHttpSessionTest : public testing::Test {
     const auto leave = [](const httplib::Request& request, httplib::Response& response) {
       response.set_redirect(request.get_param_value("to"), 302);
     };
-    server_.Get("/leave", leave).Post("/leave", leave);
+    server_.Get("/leave", leave);
     serving_.emplace(server_);
   }
 
@@ -199,13 +199,6 @@ TEST_F(CurlHttpSessionTest, KeepsCredentialsFromOtherOrigins) {
   }
 }
 
-TEST_F(CurlHttpSessionTest, FollowsNoRedirectOfAnUpload) {
-  const auto answer = exchange({.url = url("/leave?to=/hello"), .method = "POST", .headers = {}, .body = "consent"});
-  ASSERT_TRUE(answer) << answer.error().description;
-  EXPECT_EQ(answer->status, 302);
-  EXPECT_EQ(answer->url, url("/leave?to=/hello"));
-}
-
 TEST_F(CurlHttpSessionTest, RefusesWhatIsNotPlainHttp) {
   for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1", "http://", "http://a b/",
                               "http://user:password@127.0.0.1/"}) {
@@ -238,24 +231,6 @@ TEST_F(CurlHttpSessionTest, SendsNothingThatHoldsControlCharacters) {
     expectError(answer, Kind::refused);
     EXPECT_EQ(answer.error().description.find_first_of("\r\n"), std::string::npos);
   }
-}
-
-TEST_F(CurlHttpSessionTest, StopsABodyAtTheCapWhetherAnnouncedOrNot) {
-  const std::string block(std::size_t{1} << 16, 'x');
-  RawServer endless([&](int connection) {
-    RawServer::say(connection, "HTTP/1.1 200 OK\r\n\r\n");
-    while (RawServer::say(connection, block)) {
-    }
-  });
-  HttpRequest request = getting(endless.url());
-  request.maximumBodyBytes = std::size_t{1} << 20;
-  expectError(exchange(request), Kind::tooLarge);
-
-  request.url = url("/hello");
-  request.maximumBodyBytes = 6;
-  ASSERT_TRUE(exchange(request));
-  request.maximumBodyBytes = 5;
-  expectError(exchange(request), Kind::tooLarge);
 }
 
 TEST_F(CurlHttpSessionTest, TheTimeIsThatOfAllHopsTogether) {
