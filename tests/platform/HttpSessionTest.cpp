@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::contains;
 using Outcome = std::expected<HttpResponse, TransportError>;
-using Kind = TransportError::Kind;
+using ErrorKind = TransportError::Kind;
 using test::RawServer;
 
 constexpr auto patience = 30s;
@@ -48,7 +48,7 @@ class Answer {
     auto future = state_->promise.get_future();
     if (future.wait_for(patience) == std::future_status::ready) return future.get();
     ADD_FAILURE() << "never completed";
-    return std::unexpected(TransportError{Kind::unreachable, "never completed"});
+    return std::unexpected(TransportError{ErrorKind::unreachable, "never completed"});
   }
   bool isComplete() const { return state_->calls > 0; }
 
@@ -124,7 +124,7 @@ class CurlHttpSessionTest : public testing::Test {
     return exchange(getting(address, std::move(headers)));
   }
 
-  static void expectError(const Outcome& outcome, Kind kind, std::string_view text = "") {
+  static void expectError(const Outcome& outcome, ErrorKind kind, std::string_view text = "") {
     ASSERT_FALSE(outcome) << "answered " << outcome->status.value_or(-1) << ' ' << outcome->body.substr(0, 200);
     EXPECT_EQ(outcome.error().kind, kind) << outcome.error().description;
     EXPECT_TRUE(contains(outcome.error().description, text));
@@ -179,7 +179,7 @@ TEST_F(CurlHttpSessionTest, FollowsFiveRedirectsAndRefusesTheSixth) {
   ASSERT_TRUE(five) << five.error().description;
   EXPECT_EQ(five->body, "token secret");
   EXPECT_EQ(five->url, url("/hop/0"));
-  expectError(get(url("/hop/6")), Kind::refused, "redirected");
+  expectError(get(url("/hop/6")), ErrorKind::refused, "redirected");
 }
 
 TEST_F(CurlHttpSessionTest, KeepsCredentialsFromOtherOrigins) {
@@ -203,11 +203,11 @@ TEST_F(CurlHttpSessionTest, RefusesWhatIsNotPlainHttp) {
   for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1", "http://", "http://a b/",
                               "http://user:password@127.0.0.1/"}) {
     const auto answer = get(address);
-    expectError(answer, Kind::refused);
+    expectError(answer, ErrorKind::refused);
     EXPECT_FALSE(contains(answer.error().description, "password"));
   }
   for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/", "http://user:password@127.0.0.1/"}) {
-    expectError(get(url("/leave?to=") + target), Kind::refused, "redirect");
+    expectError(get(url("/leave?to=") + target), ErrorKind::refused, "redirect");
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(CurlHttpSessionTest, SendsNothingThatHoldsControlCharacters) {
   };
   for (const auto& request : requests) {
     const auto answer = exchange(request);
-    expectError(answer, Kind::refused);
+    expectError(answer, ErrorKind::refused);
     EXPECT_EQ(answer.error().description.find_first_of("\r\n"), std::string::npos);
   }
 }
@@ -242,7 +242,7 @@ TEST_F(CurlHttpSessionTest, TheTimeIsThatOfAllHopsTogether) {
   const auto begin = std::chrono::steady_clock::now();
   HttpRequest request = getting(slow.url());
   request.timeout = 1s;
-  expectError(exchange(request), Kind::timedOut);
+  expectError(exchange(request), ErrorKind::timedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 1800ms);
 }
 
@@ -255,13 +255,13 @@ TEST_F(CurlHttpSessionTest, AStopRequestEndsTheExchange) {
   silent.firstRequest();
   const auto begin = std::chrono::steady_clock::now();
   stop.request_stop();
-  expectError(answer.wait(), Kind::cancelled);
+  expectError(answer.wait(), ErrorKind::cancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
   EXPECT_FALSE(bystander.isComplete());
 
   Answer late;
   session_->send(getting(url("/hello")), stop.get_token(), late.completion());
-  expectError(late.wait(), Kind::cancelled);
+  expectError(late.wait(), ErrorKind::cancelled);
 }
 
 TEST_F(CurlHttpSessionTest, TheEndOfTheSessionCancelsWhatIsUnderWay) {
@@ -276,7 +276,7 @@ TEST_F(CurlHttpSessionTest, TheEndOfTheSessionCancelsWhatIsUnderWay) {
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
   for (auto& answer : answers) {
     EXPECT_TRUE(answer.isComplete());
-    expectError(answer.wait(), Kind::cancelled);
+    expectError(answer.wait(), ErrorKind::cancelled);
   }
 }
 
@@ -293,7 +293,7 @@ TEST_F(CurlHttpSessionTest, ACompletionMaySendAgainAndDropTheSession) {
       throw std::runtime_error("fault of the host");
     });
   });
-  expectError(last.wait(), Kind::cancelled);
+  expectError(last.wait(), ErrorKind::cancelled);
   EXPECT_TRUE(dropped.wait());
 }
 
@@ -350,8 +350,8 @@ class SecureServer {
 
 TEST_F(CurlHttpSessionTest, RefusesACertificateThatNobodyVouchesFor) {
   const SecureServer secure;
-  expectError(get(secure.url("/")), Kind::refused, "certificate");
-  expectError(get(url("/leave?to=") + secure.url("/")), Kind::refused, "certificate");
+  expectError(get(secure.url("/")), ErrorKind::refused, "certificate");
+  expectError(get(url("/leave?to=") + secure.url("/")), ErrorKind::refused, "certificate");
   EXPECT_FALSE(secure.asked());
 }
 
@@ -372,9 +372,9 @@ TEST_F(CurlHttpSessionTest, BelievesATrustedCertificateOnlyOfItsHostAndInItsTime
     session_ = std::make_unique<CurlHttpSession>();  // its thread sees what this one sees
     const auto trusted = get(secure.url("/"));
     EXPECT_TRUE(trusted) << trusted.error().description;
-    expectError(get(secure.url("/downgrade")), Kind::refused, "from https to http");
-    expectError(get(expired.url("/")), Kind::refused, "expired");
-    expectError(get(other.url("/")), Kind::refused, "does not match");
+    expectError(get(secure.url("/downgrade")), ErrorKind::refused, "from https to http");
+    expectError(get(expired.url("/")), ErrorKind::refused, "expired");
+    expectError(get(other.url("/")), ErrorKind::refused, "does not match");
     EXPECT_FALSE(expired.asked() || other.asked());
   }).join();
   if (!made) GTEST_SKIP() << "this system lets the test replace no trusted certificates (needs root)";
@@ -389,11 +389,11 @@ TEST(ScriptedHttpSessionTest, AnswersWithTheScriptAndContainsItsFaults) {
   session.send(getting("x"), {}, answer.completion());
   EXPECT_EQ(answer.wait()->body, "answer");
   session.send({}, {}, faulty.completion());
-  EXPECT_EQ(faulty.wait().error().kind, Kind::unreachable);
+  EXPECT_EQ(faulty.wait().error().kind, ErrorKind::unreachable);
   std::stop_source stop;
   stop.request_stop();
   session.send(getting("x"), stop.get_token(), cancelled.completion());
-  EXPECT_EQ(cancelled.wait().error().kind, Kind::cancelled);
+  EXPECT_EQ(cancelled.wait().error().kind, ErrorKind::cancelled);
 }
 
 }  // namespace
